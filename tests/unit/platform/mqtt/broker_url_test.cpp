@@ -1,4 +1,4 @@
-#include "platform/mqtt/mqtt_broker_address.h"
+#include "platform/mqtt/broker_url.h"
 
 #include <gmock/gmock.h>
 
@@ -10,19 +10,14 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-MqttBrokerAddress broker(bool tls, const char* host, quint16 port, const char* user = "",
-                         const char* password = nullptr) {
-    return {tls,
-            QString::fromUtf8(host),
-            port,
-            QString::fromUtf8(user),
-            QString::fromUtf8(password),
-            password != nullptr};
+BrokerUrl broker(bool tls, const char* host, std::uint16_t port, const char* user = "",
+                 const char* password = nullptr) {
+    return {tls, host, port, user, password ? password : "", password != nullptr};
 }
 
 struct GoodCase {
     const char* value;
-    MqttBrokerAddress expected;
+    BrokerUrl expected;
 };
 
 void PrintTo(const GoodCase& c, std::ostream* out) {
@@ -32,10 +27,9 @@ void PrintTo(const GoodCase& c, std::ostream* out) {
 class GoodBrokerAddressTest : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodBrokerAddressTest, Reads) {
-    const MqttAddressParse parsed = parseMqttBrokerAddress(QString::fromUtf8(GetParam().value));
-    ASSERT_TRUE(std::holds_alternative<MqttBrokerAddress>(parsed))
-        << std::get<MqttAddressProblem>(parsed).text.toStdString();
-    EXPECT_EQ(std::get<MqttBrokerAddress>(parsed), GetParam().expected);
+    const BrokerUrlParse parsed = parseBrokerUrl(GetParam().value, "VELMOR_MQTT");
+    ASSERT_TRUE(std::holds_alternative<BrokerUrl>(parsed)) << std::get<BrokerUrlProblem>(parsed).text;
+    EXPECT_EQ(std::get<BrokerUrl>(parsed), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"mqtt://ann:p@ss@broker", broker(false, "broker", 1883, "ann", "p@ss")},
         GoodCase{"mqtt://%C3%B3li:%E2%82%AC@broker",
                  broker(false, "broker", 1883, "\xC3\xB3li", "\xE2\x82\xAC")},
+        GoodCase{"mqtt://\xC3\xB3li:\xE2\x82\xAC@broker",
+                 broker(false, "broker", 1883, "\xC3\xB3li", "\xE2\x82\xAC")},
         GoodCase{"mqtt://[::1]", broker(false, "::1", 1883)},
         GoodCase{"mqtts://ann:pw@[fe80::1:2]:8884", broker(true, "fe80::1:2", 8884, "ann", "pw")}));
 
@@ -70,9 +66,9 @@ void PrintTo(const BadCase& c, std::ostream* out) {
 class BadBrokerAddressTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadBrokerAddressTest, IsAProblemNamingTheVariableAndNeverThePassword) {
-    const MqttAddressParse parsed = parseMqttBrokerAddress(QString::fromUtf8(GetParam().value));
-    ASSERT_TRUE(std::holds_alternative<MqttAddressProblem>(parsed));
-    const std::string text = std::get<MqttAddressProblem>(parsed).text.toStdString();
+    const BrokerUrlParse parsed = parseBrokerUrl(GetParam().value, "VELMOR_MQTT");
+    ASSERT_TRUE(std::holds_alternative<BrokerUrlProblem>(parsed));
+    const std::string text = std::get<BrokerUrlProblem>(parsed).text;
     EXPECT_THAT(text, HasSubstr("VELMOR_MQTT"));
     EXPECT_THAT(text, HasSubstr(GetParam().why));
     EXPECT_THAT(text, Not(HasSubstr("hunter2")));
@@ -92,14 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"mqtt://broker:x1", "not a number"}, BadCase{"mqtt://ann:hunter2", "not a number"},
         BadCase{"mqtt://bro ker", "blank"}, BadCase{" mqtt://broker", "blank"},
         BadCase{"mqtt://ann:hunter2 @broker", "blank"}, BadCase{"mqtt://broker\t", "blank"},
+        BadCase{"mqtt://broker\xC2\xA0", "blank"}, BadCase{"mqtt://ann:hunter2\xE3\x80\x80@broker", "blank"},
+        BadCase{"mqtt://bro\x7Fker", "control"}, BadCase{"mqtt://broker\xC2\x9B", "control"},
         BadCase{"mqtt://broker/topic", "path"}, BadCase{"mqtt://[::1", "closing"},
         BadCase{"mqtt://[broker]", "not an IPv6"}, BadCase{"mqtt://[::1]x", "only a port"},
         BadCase{"mqtt://@broker", "user name"}, BadCase{"mqtt://ann:hunter2%4@broker", "percent"},
         BadCase{"mqtt://ann:hunter2%FF@broker", "percent"}, BadCase{"mqtt://br*ker", "host name"}));
 
 TEST(BrokerDescriptionTest, NamesSchemeUserHostAndPortButNeverThePassword) {
-    const MqttBrokerAddress address = broker(true, "::1", 8884, "ann", "hunter2");
-    EXPECT_EQ(describeBroker(address), QStringLiteral("mqtts://ann@[::1]:8884"));
+    const BrokerUrl address = broker(true, "::1", 8884, "ann", "hunter2");
+    EXPECT_EQ(describeBrokerUrl(address), "mqtts://ann@[::1]:8884");
     std::ostringstream printed;
     PrintTo(address, &printed);
     EXPECT_THAT(printed.str(), Not(HasSubstr("hunter2")));
